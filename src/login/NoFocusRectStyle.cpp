@@ -1,0 +1,11 @@
+#include "login/NoFocusRectStyle.h"
+
+NoFocusRectStyle::NoFocusRectStyle() = default;
+
+void NoFocusRectStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (element == QStyle::PE_FrameFocusRect)
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}

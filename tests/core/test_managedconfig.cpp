@@ -82,8 +82,11 @@ void TestManagedConfig::takenOrRefused_data()
     row("CA file missing", {{"TrustedCaFile", "/nowhere/ca.pem"}}, {}, "holds no readable PEM");
     row("proxy", {{"ProxyServer", "proxy.example:3128"}}, {"ProxyServer"});
     row("proxy without port", {{"ProxyServer", "proxy.example"}}, {}, "is not host:port");
-    row("proxy with a password", {{"ProxyServer", "ann:secret@proxy.example:3128"}}, {}, "ProxyServer refused");
+    row("proxy with a password", {{"ProxyServer", "ann:secret@proxy.example:3128"}}, {},
+        "ProxyServer refused: proxy.example:3128 is not");
     row("PAC over ftp", {{"ProxyPacUrl", "ftp://wpad.example/p.pac"}}, {}, "not an http or https address");
+    row("PAC with a password", {{"ProxyPacUrl", "https://ann:secret@wpad.example/p.pac"}}, {},
+        "https://wpad.example/p.pac is not");
     row("sign-on hosts", {{"AuthServerAllowlist", QStringList{"*.corp.example", "files.example"}}},
         {"AuthServerAllowlist"});
     row("sign-on host smuggling a switch", {{"AuthServerAllowlist", "a.example --no-sandbox"}}, {},
@@ -142,6 +145,7 @@ void TestManagedConfig::valuesAsTheClientUsesThem()
     QVERIFY(!config.minimizeToTray);
     QCOMPARE(config.authServerAllowlist.value_or(QStringList()), QStringList{"*.corp.example"});
     QCOMPARE(configOf({{"DownloadFolder", "%UserProfile%/Transfers"}}).downloadFolder, kHome + "/Transfers");
+    QCOMPARE(configOf({{"DownloadFolder", "~\\Transfers"}}).downloadFolder, QDir::cleanPath(kHome + "\\Transfers"));
 }
 
 void TestManagedConfig::hostileSources_data()

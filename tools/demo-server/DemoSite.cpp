@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kMaxDelayMs = 60000;
 constexpr int kMinErrorStatus = 400;
+constexpr int kUnauthorized = 401;
+// "Basic " and the base64 form of "demo:orbisk-demo" (kDemoSignInUser, kDemoSignInPassword).
+constexpr const char* kSignInAuthorization = "Basic ZGVtbzpvcmJpc2stZGVtbw==";
 constexpr int kMaxErrorStatus = 599;
 
 enum class Brand {
@@ -101,7 +104,7 @@ bool takePrefix(std::string& sPath, const std::string& sPrefix)
 
 DemoResponse notFound()
 {
-    return {404, renderPage("Not found", Brand::Orbisk, DemoPages::kNotFoundMain), 0};
+    return {404, renderPage("Not found", Brand::Orbisk, DemoPages::kNotFoundMain), 0, std::string()};
 }
 
 } // namespace
@@ -151,7 +154,8 @@ std::string demoDownloadPath(const std::string& sName)
     return path;
 }
 
-DemoResponse demoResponse(const std::string& sPath, const std::string& sUuid, const std::vector<DemoFile>& files)
+DemoResponse demoResponse(
+    const std::string& sPath, const std::string& sUuid, const std::vector<DemoFile>& files, const std::string& sAuthorization)
 {
     std::string path = sPath;
     while (path.compare(0, 2, "//") == 0)
@@ -170,6 +174,14 @@ DemoResponse demoResponse(const std::string& sPath, const std::string& sUuid, co
         if (!delay || *delay > kMaxDelayMs)
             return notFound();
         response.delayMs = *delay;
+    } else if (takePrefix(path, "/signin/")) {
+        if (sAuthorization != kSignInAuthorization) {
+            DemoResponse challenge = notFound();
+            challenge.status = kUnauthorized;
+            challenge.body = renderPage("Sign-in required", brand, DemoPages::kSignInRequiredMain);
+            challenge.wwwAuthenticate = "Basic realm=\"Orbisk demo\"";
+            return challenge;
+        }
     } else if (takePrefix(path, "/status/")) {
         const std::optional<int> status = takeNumberSegment(path);
         if (!status || *status < kMinErrorStatus || *status > kMaxErrorStatus)
